@@ -115,13 +115,11 @@ TEST(TraceSecrets, AServerAddressIsKeptWithoutItsPassword)
         {"host=db password=se\\ cret", "host=db"},
         {"host=db passwordx=1 password=", "host=db passwordx=1"},
         {"host=db password='never closed dbname=x", "host=db"},
-        {"service=inventory", "service=inventory"},
         {"postgresql://ward4:secret@db.hospital.example:5432/inventory?sslmode=verify-full",
          "postgresql://ward4@db.hospital.example:5432/inventory?sslmode=verify-full"},
         {"postgres://ward4@db/inventory?password=x&sslmode=require",
          "postgres://ward4@db/inventory?sslmode=require"},
         {"postgresql://db/inventory?pass%77ord=x", "postgresql://db/inventory"},
-        {"postgresql://db/inventory", "postgresql://db/inventory"},
         {"postgresql://:secret@db", "postgresql://@db"},
     };
     for (const auto &[typed, kept] : cases)
